@@ -1,0 +1,296 @@
+#include "Database.h"
+
+#include "DatabaseError.h"
+#include "JetSql.h"
+#include "TextCollation.h"
+
+#include "ProgramPaths.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Database", text);
+}
+
+QString newConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("veldra-%1").arg(++counter);
+}
+
+enum class FileKind { Sqlite, Access, Other };
+
+FileKind fileKind(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileKind::Other;
+    const QByteArray header = file.read(32);
+    if (header.startsWith(QByteArray("SQLite format 3", 16)))
+        return FileKind::Sqlite;
+    // Jet 3/4 and ACE files name their engine at byte 4.
+    const QByteArray engine = header.mid(4, 15);
+    if (engine == "Standard Jet DB" || engine == "Standard ACE DB")
+        return FileKind::Access;
+    return FileKind::Other;
+}
+
+int collationCallback(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    return TextCollation::compareUtf8(static_cast<const char *>(a), lengthA, static_cast<const char *>(b), lengthB);
+}
+
+QString textArgument(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
+}
+
+// SQLite's own LIKE ignores case for ASCII letters only; ours does for every letter.
+void likeFunction(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL || sqlite3_value_type(values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString escape = count > 2 ? textArgument(values[2]) : QString();
+    const bool match = TextCollation::like(textArgument(values[0]), textArgument(values[1]),
+                                           escape.isEmpty() ? QChar() : escape[0]);
+    sqlite3_result_int(context, match ? 1 : 0);
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+QString isoDateTime(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+}
+
+DatabaseLocation DatabaseLocation::fromSettings()
+{
+    const QString server = ReadIniString(ProgramPaths::iniFile(), QString::fromLatin1(IniGlavno), QStringLiteral("Baza")).trimmed();
+    if (!server.isEmpty())
+        return postgresServer(server);
+    return sqliteFile(GetDataFolder() + QStringLiteral("Veldra_be.mdb"));
+}
+
+DatabaseLocation DatabaseLocation::sqliteFile(const QString &file)
+{
+    DatabaseLocation location;
+    location.dialect = SqlDialect::Sqlite;
+    location.file = file;
+    return location;
+}
+
+DatabaseLocation DatabaseLocation::postgresServer(const QString &url)
+{
+    const QUrl server(url);
+    if (!server.isValid() || (server.scheme() != QLatin1String("postgresql") && server.scheme() != QLatin1String("postgres"))
+        || server.path().size() < 2) {
+        throw DatabaseError(tr("Naslov baze \"%1\" ni oblike postgresql://uporabnik:geslo@strežnik:vrata/baza.").arg(url));
+    }
+    DatabaseLocation location;
+    location.dialect = SqlDialect::Postgres;
+    location.server = server;
+    return location;
+}
+
+QString DatabaseLocation::describe() const
+{
+    return dialect == SqlDialect::Sqlite ? file : server.toString(QUrl::RemovePassword);
+}
+
+Database::Database(const DatabaseLocation &location, Purpose purpose)
+    : m_location(location)
+    , m_connectionName(newConnectionName())
+{
+    try {
+        if (location.dialect == SqlDialect::Sqlite)
+            openSqlite(purpose);
+        else
+            openPostgres();
+    } catch (...) {
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Database::openSqlite(Purpose purpose)
+{
+    const QString &path = m_location.file;
+    const bool exists = QFileInfo(path).isFile();
+    if (purpose == Purpose::Use || exists) {
+        if (!exists)
+            throw DatabaseError(tr("Ni mogoče najti podatkov!") + QStringLiteral("\r\n") + path);
+        switch (fileKind(path)) {
+        case FileKind::Sqlite:
+            break;
+        case FileKind::Access:
+            throw DatabaseError(tr("Podatki v datoteki %1 so v obliki programa Microsoft Access, ki je ta različica ne "
+                                   "odpira. Prenesite jih v novo obliko z uvozom podatkov.")
+                                    .arg(path));
+        case FileKind::Other:
+            if (QFileInfo(path).size() > 0 || purpose == Purpose::Use)
+                throw DatabaseError(tr("Datoteka %1 ni podatkovna baza programa Veldra.").arg(path));
+        }
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(path);
+    // Other workstations hold the file's lock only for the moment of a write.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        throw DatabaseError(tr("Baze %1 ni mogoče odpreti.").arg(path), QString(), db.lastError().text());
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle)
+        throw DatabaseError(tr("Baze %1 ni mogoče odpreti.").arg(path));
+    sqlite3_create_collation(handle, JetSql::SqliteCollation, SQLITE_UTF8, nullptr, collationCallback);
+    for (int arguments : {2, 3})
+        sqlite3_create_function(handle, "like", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                nullptr, nullptr);
+    // A rollback journal works on shared network folders, where WAL does not.
+    runNative(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (purpose == Purpose::Use && !db.tables().contains(QStringLiteral("TOsnovniPod"), Qt::CaseInsensitive))
+        throw DatabaseError(tr("Datoteka %1 ni podatkovna baza programa Veldra.").arg(path));
+}
+
+void Database::openPostgres()
+{
+    const QUrl &server = m_location.server;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    db.setHostName(server.host().isEmpty() ? QStringLiteral("localhost") : server.host());
+    db.setPort(server.port(5432));
+    db.setUserName(server.userName());
+    db.setPassword(server.password());
+    db.setDatabaseName(server.path().mid(1));
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!db.open())
+        throw DatabaseError(tr("Povezave z bazo %1 ni mogoče vzpostaviti.").arg(m_location.describe()), QString(),
+                            db.lastError().text());
+}
+
+QString Database::translate(const QString &jetSql) const
+{
+    return JetSql::translate(jetSql, dialect());
+}
+
+QSqlQuery Database::run(const QString &jetSql, const QVariantMap &parameters) const
+{
+    const QString sql = translate(jetSql);
+    // Only the parameters the statement names are bound; a dataset may carry others.
+    QList<std::pair<QString, QVariant>> bound;
+    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
+        static const QRegularExpression nameEnd(QStringLiteral("\\W|$"));
+        const QString placeholder = QLatin1Char(':') + it.key();
+        const qsizetype at = sql.indexOf(placeholder, 0, Qt::CaseInsensitive);
+        if (at >= 0 && nameEnd.match(sql, at + placeholder.size()).capturedStart() == at + placeholder.size())
+            bound.append({sql.mid(at, placeholder.size()), it.value()});
+    }
+    return execute(sql, [&bound](QSqlQuery &query) {
+        for (const auto &[name, value] : bound)
+            query.bindValue(name, value);
+    }, !bound.isEmpty(), true);
+}
+
+QSqlQuery Database::runNative(const QString &sql, const QVariantList &values, bool forwardOnly) const
+{
+    return execute(sql, [&values](QSqlQuery &query) {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+    }, !values.isEmpty(), forwardOnly);
+}
+
+QSqlQuery Database::execute(const QString &sql, const std::function<void(QSqlQuery &)> &bind, bool prepared,
+                            bool forwardOnly) const
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(forwardOnly);
+    // Statements without values run as they are: servers do not prepare table definitions.
+    if (prepared) {
+        if (!query.prepare(sql))
+            throw DatabaseError(tr("Napaka v poizvedbi."), sql, query.lastError().text());
+        bind(query);
+    }
+    if (!(prepared ? query.exec() : query.exec(sql)))
+        throw DatabaseError(tr("Napaka pri delu z bazo."), sql, query.lastError().text());
+    return query;
+}
+
+QVariant Database::toDatabase(const Schema::Column &column, const QVariant &value) const
+{
+    const bool sqlite = dialect() == SqlDialect::Sqlite;
+    switch (column.type) {
+    case Schema::Type::YesNo: {
+        const bool yes = !value.isNull() && value.toBool();
+        return sqlite ? QVariant(yes ? 1 : 0) : QVariant(yes);
+    }
+    case Schema::Type::DateTime: {
+        QDateTime moment = value.toDateTime();
+        if (!moment.isValid() && value.metaType().id() == QMetaType::QDate)
+            moment = value.toDate().startOfDay();
+        // The original engine took a date of 31.12.1899 or earlier for "no date".
+        if (value.isNull() || !moment.isValid() || moment.date() <= QDate(1899, 12, 31))
+            return QVariant(sqlite ? QMetaType(QMetaType::QString) : QMetaType(QMetaType::QDateTime));
+        return sqlite ? QVariant(isoDateTime(moment)) : QVariant(moment);
+    }
+    case Schema::Type::AutoNumber:
+    case Schema::Type::Long:
+    case Schema::Type::Byte:
+        if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+            return QVariant(QMetaType(QMetaType::Int));
+        return value.toLongLong();
+    case Schema::Type::Double:
+        return value.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(value.toDouble());
+    case Schema::Type::Text:
+        return value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value.toString());
+    }
+    return value;
+}
+
+QVariant Database::fromDatabase(const Schema::Column *column, const QVariant &value) const
+{
+    if (!column || value.isNull() || dialect() != SqlDialect::Sqlite)
+        return value;
+    switch (column->type) {
+    case Schema::Type::DateTime:
+        return QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    case Schema::Type::YesNo:
+        return value.toLongLong() != 0;
+    default:
+        return value;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Schema.h"
+#include "SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+// Where the data is: the data folder's "Veldra_be.mdb" (an SQLite file), or a
+// PostgreSQL server named in the program INI, "Glavno"/"Baza", as
+// postgresql://user:password@host:port/database.
+struct DatabaseLocation
+{
+    SqlDialect dialect = SqlDialect::Sqlite;
+    QString file;
+    QUrl server;
+
+    static DatabaseLocation fromSettings();
+    static DatabaseLocation sqliteFile(const QString &file);
+    // Throws DatabaseError for an address that is not a PostgreSQL one.
+    static DatabaseLocation postgresServer(const QString &url);
+    QString describe() const;
+};
+
+// One connection to the database. SQLite files are recognised by their header (a file
+// of the original Access engine is refused, never opened as SQLite); SQLite
+// connections wait for other workstations' locks and order texts with the program's
+// collation.
+class Database
+{
+public:
+    enum class Purpose { Use, Install };
+
+    explicit Database(const DatabaseLocation &location, Purpose purpose = Purpose::Use);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    SqlDialect dialect() const { return m_location.dialect; }
+    const DatabaseLocation &location() const { return m_location; }
+    QSqlDatabase connection() const;
+
+    QString translate(const QString &jetSql) const;
+    // Translates, binds the named parameters and runs; throws DatabaseError.
+    QSqlQuery run(const QString &jetSql, const QVariantMap &parameters = {}) const;
+    // Runs SQL already in this engine's dialect; throws DatabaseError.
+    QSqlQuery runNative(const QString &sql, const QVariantList &values = {}, bool forwardOnly = true) const;
+
+    // Values as the engine stores them, and back as the program uses them.
+    QVariant toDatabase(const Schema::Column &column, const QVariant &value) const;
+    QVariant fromDatabase(const Schema::Column *column, const QVariant &value) const;
+
+private:
+    QSqlQuery execute(const QString &sql, const std::function<void(QSqlQuery &)> &bind, bool prepared, bool forwardOnly) const;
+    void openSqlite(Purpose purpose);
+    void openPostgres();
+
+    DatabaseLocation m_location;
+    QString m_connectionName;
+};
