@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3_stmt;
+
 // Where the data is: the data folder's "Veldra_be.mdb" (an SQLite file), or a
 // PostgreSQL server named in the program INI, "Glavno"/"Baza", as
 // postgresql://user:password@host:port/database.
@@ -82,6 +84,8 @@ public:
     QVariant fromDatabase(const Schema::Column *column, const QVariant &value) const;
 
 private:
+    friend class RepeatedStatement;
+
     // A statement in this engine's dialect, and the parameters it names.
     struct Translation
     {
@@ -107,4 +111,26 @@ private:
     mutable QHash<QString, bool> m_generatedKeys;
     // By the statement's text: a list reads each of its rows with the same statement.
     mutable QHash<QString, Translation> m_translations;
+};
+
+// A statement in the engine's own dialect, prepared once and run for row after row, as
+// an import writes them: on SQLite straight through the engine. Values are given as
+// Database::toDatabase makes them, in the order of the statement's "?".
+class RepeatedStatement
+{
+public:
+    RepeatedStatement(const Database &database, const QString &sql);
+    ~RepeatedStatement();
+    RepeatedStatement(const RepeatedStatement &) = delete;
+    RepeatedStatement &operator=(const RepeatedStatement &) = delete;
+
+    // The first column of the first row the statement returns (a key of RETURNING), null
+    // when it returns none. Throws DatabaseError.
+    QVariant run(const QVariantList &values);
+
+private:
+    const Database &m_database;
+    QString m_sql;
+    sqlite3_stmt *m_sqlite = nullptr;
+    std::optional<QSqlQuery> m_query;
 };
