@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Database.h"
+
 #include <QList>
 #include <QString>
 
@@ -26,5 +28,23 @@ void copyTemplateDatabase(const QString &file);
 void generatedDatabase(const QString &file, int persons);
 // The median time of a few runs, in milliseconds.
 double medianMs(int runs, const std::function<void()> &work, const std::function<void()> &between = {});
+
+// A new database of that name on the server (postgresql://user:password@host:port/database)
+// with the program's tables, dropped again when it goes.
+class ServerDatabase
+{
+public:
+    ServerDatabase(const QString &server, const QString &name);
+    ~ServerDatabase();
+    ServerDatabase(const ServerDatabase &) = delete;
+    ServerDatabase &operator=(const ServerDatabase &) = delete;
+
+    const DatabaseLocation &location() const { return m_location; }
+
+private:
+    QString m_server;
+    QString m_name;
+    DatabaseLocation m_location;
+};
 
 }
