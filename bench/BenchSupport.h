@@ -23,4 +23,24 @@ void copyTemplateDatabase(const QString &file);
 // The median time of a few runs, in milliseconds.
 double medianMs(int runs, const std::function<void()> &work, const std::function<void()> &between = {});
 
+// A new, empty database of that name on the server (postgresql://user:password@host:port/database,
+// as VELDRA_BENCH_PG names it), dropped again at the end.
+class ServerDatabase
+{
+public:
+    ServerDatabase(const QString &server, const QString &name);
+    ~ServerDatabase();
+    ServerDatabase(const ServerDatabase &) = delete;
+    ServerDatabase &operator=(const ServerDatabase &) = delete;
+
+    // The address of the new database.
+    QString url() const;
+
+private:
+    void drop() const;
+
+    QString m_server;
+    QString m_name;
+};
+
 }
