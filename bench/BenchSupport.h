@@ -29,17 +29,20 @@ void generatedDatabase(const QString &file, int persons);
 // The median time of a few runs, in milliseconds.
 double medianMs(int runs, const std::function<void()> &work, const std::function<void()> &between = {});
 
-// A new database of that name on the server (postgresql://user:password@host:port/database)
-// with the program's tables, dropped again when it goes.
+// A new database of that name on the server (postgresql://user:password@host:port/database,
+// as VELDRA_BENCH_PG names it), with the program's tables or empty, dropped again when it goes.
 class ServerDatabase
 {
 public:
-    ServerDatabase(const QString &server, const QString &name);
+    enum class Content { Tables, Empty };
+    ServerDatabase(const QString &server, const QString &name, Content content = Content::Tables);
     ~ServerDatabase();
     ServerDatabase(const ServerDatabase &) = delete;
     ServerDatabase &operator=(const ServerDatabase &) = delete;
 
     const DatabaseLocation &location() const { return m_location; }
+    // The address of the new database.
+    QString url() const { return m_location.server.toString(); }
 
 private:
     QString m_server;

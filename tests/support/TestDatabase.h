@@ -12,11 +12,14 @@ class TestInstallation;
 // A fresh database for one test, with the schema and first rows of an installation:
 // a copy of the built template database (SQLite), or a new database on the PostgreSQL
 // server that VELDRA_TEST_PG names (postgresql://user:password@host:port/database).
-// The server's database is dropped again when the test ends.
+// The server's database is dropped again when the test ends. Made "Empty", it is a file
+// not yet there, or a server database without tables.
 class TestDatabase
 {
 public:
-    explicit TestDatabase(SqlDialect dialect);
+    enum class Content { Installation, Empty };
+
+    explicit TestDatabase(SqlDialect dialect, Content content = Content::Installation);
     ~TestDatabase();
 
     // False when the test runs without a PostgreSQL server; the test should then skip.
